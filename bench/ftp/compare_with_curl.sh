@@ -1,0 +1,94 @@
+#!/bin/bash
+# Compares ftpbench with curl against vsftpd on loopback: a 1 GiB download and upload and a
+# 100,000-entry listing, ROUNDS rounds each (default 5), alternating the two clients. Each
+# client is timed twice: by its own clock (ftpbench's last line, curl's time_total) and by
+# the wall clock around the whole process (start-up, login, transfer, QUIT). Prints the
+# medians and the ratios curl/ftpbench (above 1: ftpbench is faster). Needs root (vsftpd
+# and its local user).
+#   bench/ftp/compare_with_curl.sh [ROUNDS]
+set -euo pipefail
+
+ROUNDS=${1:-5}
+FTPBENCH=${FTPBENCH:-$(dirname "$0")/../../build/bench/ftpbench}
+WORK=${WORK:-/var/tmp/tarvo-ftpbench}
+PORT=${PORT:-22200}
+BENCH_USER=tarvobench
+BENCH_PASS=Tarvo-Bench-1
+
+id "$BENCH_USER" >/dev/null 2>&1 || useradd -M -s /bin/sh -d / "$BENCH_USER"
+echo "$BENCH_USER:$BENCH_PASS" | chpasswd
+mkdir -p "$WORK/home/many" "$WORK/empty" "$WORK/out"
+chmod 755 "$WORK"
+[ -s "$WORK/home/big.bin" ] || head -c 1073741824 /dev/urandom > "$WORK/home/big.bin"
+if [ "$(find "$WORK/home/many" -type f | wc -l)" -ne 100000 ]; then
+    /usr/bin/python3 -c "
+for i in range(100000):
+    open('$WORK/home/many/file_%06d.dat' % i, 'w').close()"
+fi
+chown -R "$BENCH_USER" "$WORK/home"
+
+cat > "$WORK/vsftpd.conf" <<CONF
+listen=YES
+listen_address=127.0.0.1
+listen_port=$PORT
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+local_root=$WORK/home
+chroot_local_user=YES
+allow_writeable_chroot=YES
+secure_chroot_dir=$WORK/empty
+seccomp_sandbox=NO
+pam_service_name=vsftpd
+check_shell=NO
+xferlog_enable=NO
+CONF
+/usr/sbin/vsftpd "$WORK/vsftpd.conf" &
+VSFTPD=$!
+trap 'kill $VSFTPD' EXIT
+sleep 0.5
+
+URL="ftp://$BENCH_USER:$BENCH_PASS@127.0.0.1:$PORT"
+now() { date +%s.%N; }
+# Runs a client; appends "own wall" seconds to the named series.
+timed() {
+    local series=$1 start own
+    shift
+    start=$(now)
+    own=$("$@")
+    times[${series}_own]+="$own "
+    times[${series}_wall]+="$(awk "BEGIN {print $(now) - $start}") "
+}
+ours() { "$FTPBENCH" "$@" | tail -1 | awk '{print $3}'; }
+fresh() { rm -f "$WORK/out/"* "$WORK/home/up_"*; sync; sleep 1; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+declare -A times
+LOGIN=(127.0.0.1 "$PORT" "$BENCH_USER" "$BENCH_PASS")
+run_ours() {
+    fresh; timed get_ours ours get "${LOGIN[@]}" big.bin "$WORK/out/ours.bin"
+    cmp "$WORK/out/ours.bin" "$WORK/home/big.bin"
+    fresh; timed put_ours ours put "${LOGIN[@]}" "$WORK/home/big.bin" up_ours.bin
+    fresh; timed list_ours ours list "${LOGIN[@]}" many
+}
+run_curl() {
+    fresh; timed get_curl curl -s -o "$WORK/out/curl.bin" -w '%{time_total}' "$URL/big.bin"
+    fresh; timed put_curl curl -s -T "$WORK/home/big.bin" -w '%{time_total}' "$URL/up_curl.bin"
+    fresh; timed list_curl curl -s -o /dev/null -w '%{time_total}' "$URL/many/"
+}
+# Each client goes first in every other round, so that neither always meets the server
+# still writing back the other's upload.
+for round in $(seq "$ROUNDS"); do
+    if ((round % 2)); then run_ours; run_curl; else run_curl; run_ours; fi
+done
+
+for what in get put list; do
+    for clock in own wall; do
+        o=$(echo ${times[${what}_ours_$clock]} | tr ' ' '\n' | median)
+        c=$(echo ${times[${what}_curl_$clock]} | tr ' ' '\n' | median)
+        printf '%-4s %-4s ftpbench %.3fs  curl %.3fs  curl/ftpbench %.2f\n' \
+            "$what" "$clock" "$o" "$c" "$(awk "BEGIN {print $c / $o}")"
+    done
+done
