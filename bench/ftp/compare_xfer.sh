@@ -12,12 +12,10 @@ ROUNDS=${1:-5}
 XFERBENCH=${XFERBENCH:-$(dirname "$0")/../../build/bench/xferbench}
 WORK=${WORK:-/var/tmp/tarvo-xferbench}
 PORT=${PORT:-22201}
-BENCH_USER=tarvobench
-BENCH_PASS=Tarvo-Bench-1
+source "$(dirname "$0")/bench_vsftpd.sh"
 export TARVO_HOME=$WORK
 
-id "$BENCH_USER" >/dev/null 2>&1 || useradd -M -s /bin/sh -d / "$BENCH_USER"
-echo "$BENCH_USER:$BENCH_PASS" | chpasswd
+bench_user
 mkdir -p "$WORK/home/up" "$WORK/src" "$WORK/empty" "$WORK/out"
 chmod 755 "$WORK"
 [ -s "$WORK/home/big.bin" ] || head -c 1073741824 /dev/urandom > "$WORK/home/big.bin"
@@ -34,30 +32,7 @@ for d in range(50):
 fi
 chown -R "$BENCH_USER" "$WORK/home"
 
-cat > "$WORK/vsftpd.conf" <<CONF
-listen=YES
-listen_address=127.0.0.1
-listen_port=$PORT
-background=NO
-anonymous_enable=NO
-local_enable=YES
-write_enable=YES
-local_umask=022
-local_root=$WORK/home
-chroot_local_user=YES
-allow_writeable_chroot=YES
-secure_chroot_dir=$WORK/empty
-seccomp_sandbox=NO
-pam_service_name=vsftpd
-check_shell=NO
-xferlog_enable=NO
-max_per_ip=0
-max_clients=0
-CONF
-/usr/sbin/vsftpd "$WORK/vsftpd.conf" &
-VSFTPD=$!
-trap 'kill $VSFTPD' EXIT
-sleep 0.5
+start_vsftpd
 
 URL="ftp://$BENCH_USER:$BENCH_PASS@127.0.0.1:$PORT"
 LOGIN=(127.0.0.1 "$PORT" "$BENCH_USER" "$BENCH_PASS")
