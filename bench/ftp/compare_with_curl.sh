@@ -16,12 +16,10 @@ wants() { [[ " $WHAT " == *" $1 "* ]]; }
 FTPBENCH=${FTPBENCH:-$(dirname "$0")/../../build/bench/ftpbench}
 WORK=${WORK:-/var/tmp/tarvo-ftpbench}
 PORT=${PORT:-22200}
-BENCH_USER=tarvobench
-BENCH_PASS=Tarvo-Bench-1
+source "$(dirname "$0")/bench_vsftpd.sh"
 export TARVO_HOME=$WORK # the panel's listing keeps its raw copy there
 
-id "$BENCH_USER" >/dev/null 2>&1 || useradd -M -s /bin/sh -d / "$BENCH_USER"
-echo "$BENCH_USER:$BENCH_PASS" | chpasswd
+bench_user
 mkdir -p "$WORK/home/many" "$WORK/empty" "$WORK/out"
 chmod 755 "$WORK"
 if wants get || wants put; then
@@ -34,28 +32,7 @@ for i in range(100000):
 fi
 chown -R "$BENCH_USER" "$WORK/home"
 
-cat > "$WORK/vsftpd.conf" <<CONF
-listen=YES
-listen_address=127.0.0.1
-listen_port=$PORT
-background=NO
-anonymous_enable=NO
-local_enable=YES
-write_enable=YES
-local_umask=022
-local_root=$WORK/home
-chroot_local_user=YES
-allow_writeable_chroot=YES
-secure_chroot_dir=$WORK/empty
-seccomp_sandbox=NO
-pam_service_name=vsftpd
-check_shell=NO
-xferlog_enable=NO
-CONF
-/usr/sbin/vsftpd "$WORK/vsftpd.conf" &
-VSFTPD=$!
-trap 'kill $VSFTPD' EXIT
-sleep 0.5
+start_vsftpd
 
 URL="ftp://$BENCH_USER:$BENCH_PASS@127.0.0.1:$PORT"
 now() { date +%s.%N; }
