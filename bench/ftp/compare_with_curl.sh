@@ -35,20 +35,20 @@ start_vsftpd
 
 URL="ftp://$BENCH_USER:$BENCH_PASS@127.0.0.1:$PORT"
 now() { date +%s.%N; }
-# Runs a client; appends "own wall" seconds to the named series.
+# Runs a client with its standard output to a file (a pipe would time its reader too) and
+# appends "own wall" seconds to the named series. The wall clock stops when the client ends:
+# its own figure (ftpbench's last line, curl's time_total) is read from the file after that.
 timed() {
-    local series=$1 start own
+    local series=$1 start end
     shift
     start=$(now)
-    own=$("$@")
-    times[${series}_own]+="$own "
-    times[${series}_wall]+="$(awk "BEGIN {print $(now) - $start}") "
+    "$@" > "$WORK/out/stdout.txt"
+    end=$(now)
+    times[${series}_own]+="$(tail -1 "$WORK/out/stdout.txt" |
+        awk '{print $NF == "seconds" ? $(NF - 1) : $1}') "
+    times[${series}_wall]+="$(awk "BEGIN {print $end - $start}") "
 }
-# Its lines go to a file, as curl's go to /dev/null: a pipe would time its reader too.
-ours() {
-    "$FTPBENCH" "$@" > "$WORK/out/ours.txt"
-    tail -1 "$WORK/out/ours.txt" | awk '{print $3}'
-}
+ours() { "$FTPBENCH" "$@"; }
 fresh() { rm -f "$WORK/out/"* "$WORK/home/up_"*; sync; sleep 1; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
